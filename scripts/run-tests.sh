@@ -38,6 +38,14 @@ if grep -q "^ *Test *#" <<<"$window_tests"; then
   echo "run-tests: real-window tests on Xvfb $DISPLAY"
 fi
 
+# A fresh build has no timings from an earlier run, and ctest would start tests in their order,
+# the longest last with a core idle while they end: the longest known ones start first.
+costs="$build/Testing/Temporary/CTestCostData.txt"
+if [[ ! -s "$costs" ]]; then
+  mkdir -p "$(dirname "$costs")"
+  cp "$(dirname "$0")/../tests/test-costs.txt" "$costs"
+fi
+
 status=0
 dbus-run-session -- bash -c '
   echo -n "zeltrin-test" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true

@@ -1,7 +1,9 @@
 // The simulated aircraft's camera on a mission, on a clock the test drives: a 10 ha survey flown
 // with its camera actions takes the planner's photos on each line, a trigger distance apart, and
 // none on the turns or the way home; single actions fire where they are set; a failing camera
-// leaves a gap; the drone link counts the flight's photos.
+// leaves a gap, which the coverage check finds and "Re-fly Gaps" closes; the drone link counts
+// the flight's photos.
+#include "CoverageCheck.h"
 #include "FlightPlanModel.h"
 #include "SimFlight.h"
 #include "SurveyMission.h"
@@ -301,6 +303,64 @@ private Q_SLOTS:
         QCOMPARE_LE(
             metresBetween(p.latitude, p.longitude, f.manager.flightData().latitude, f.manager.flightData().longitude),
             0.5);
+    }
+
+    // The 10 ha survey flown with the camera failing over 140 m of a middle line: the coverage
+    // check of the photos reported finds one hole there; the mission "Re-fly Gaps" plans, flown
+    // next, leaves none.
+    void failedStretchIsFoundAndReflown()
+    {
+        const SurveySettings spec = tenHectares(0);
+        const SurveyFlight planned = planSurvey(spec);
+        const Local line = local(planned.waypoints[planned.runs[planned.runs.size() / 2].first].position);
+        const auto failing = [&](Local p) {
+            return std::abs(p.east - line.east) < 8 && p.north > 260 && p.north < 400;
+        };
+        Flight f;
+        Shots shots(f.manager);
+        QVERIFY(f.connectAircraft());
+        const auto fly = [&](const DJIWaypointMission &m) {
+            f.manager.executeMission(m);
+            f.settle();
+            f.flyUntil(
+                [&] {
+                    f.sdk.setCameraFailing(failing(f.model().position()));
+                    return finished(f);
+                },
+                3600);
+        };
+        const auto check = [&] {
+            CoverageInput in{spec, {}};
+            for (const DJIPhotoCapture &p : shots.all)
+                in.photos.append({{p.latitude, p.longitude}, p.height, p.heading, p.gimbalPitch});
+            return checkCoverage(in);
+        };
+        fly(surveyAircraftMission(spec, planned, 8));
+        const CoverageResult r = check();
+        QCOMPARE(r.holes.size(), 1);
+        Local mid{0, 0}; // the outline's corners' mean: about the middle of the stretch
+        for (const Coordinate &c : r.holes[0].outline)
+            mid = {mid.east + local(c).east / double(r.holes[0].outline.size()),
+                   mid.north + local(c).north / double(r.holes[0].outline.size())};
+        QVERIFY2(std::abs(mid.east - line.east) < 30 && std::abs(mid.north - 330) < 40,
+                 qPrintable(QStringLiteral("%1 %2").arg(mid.east - line.east).arg(mid.north)));
+
+        const MissionPlan refly = gapMissionPlan(gapSurveys(spec, r), 8);
+        DJIWaypointMission again;
+        again.speed = 8;
+        for (const Coordinate &c : refly.waypoints) {
+            DJIWaypoint w = SimulatedDJISDK::toLatLon(local(c));
+            w.height = *refly.altitude;
+            again.waypoints << w;
+        }
+        QVERIFY(addSurveyCameraActions(again, *refly.survey));
+        f.sdk.setCameraFailing(false);
+        const qsizetype before = shots.all.size();
+        fly(again);
+        QVERIFY(shots.all.size() > before);
+        const CoverageResult after = check();
+        QCOMPARE(after.holes.size(), 0);
+        QCOMPARE(after.coveredShare, 1.0);
     }
 };
 

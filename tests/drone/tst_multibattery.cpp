@@ -166,8 +166,17 @@ private Q_SLOTS:
         bp.lastPhoto = {line, 0.5};
         const MissionStretch s = resumeStretch(m, bp, 1);
         QVERIFY2(s.refusal.isEmpty(), qPrintable(s.refusal));
-        QCOMPARE(s.mission.waypoints.size(), m.waypoints.size() - line);
-        QCOMPARE(s.mission.waypoints[0].actions,
+        QCOMPARE(s.leadIn, 1);
+        QCOMPARE(s.mission.waypoints.size(), m.waypoints.size() - line + 1);
+        // The lead-in: 20 m back along the line, the camera idle.
+        const auto local = [](const DJIWaypoint &w) { return SimulatedDJISDK::toLocal(w.latitude, w.longitude); };
+        const auto in = local(s.mission.waypoints[0]), on = local(s.mission.waypoints[1]),
+                   next = local(s.mission.waypoints[2]);
+        QVERIFY(s.mission.waypoints[0].actions.isEmpty());
+        QVERIFY(std::abs(std::hypot(on.east - in.east, on.north - in.north) - kLeadIn) < 0.2); // 1 %: a sphere's metres
+        QVERIFY(std::abs((on.east - in.east) * (next.north - on.north) - (on.north - in.north) * (next.east - on.east))
+                < 0.05 * std::hypot(next.east - on.east, next.north - on.north));
+        QCOMPARE(s.mission.waypoints[1].actions,
                  (QList<DJICameraAction>{DJISetGimbalPitch{cameraStateAfter(m, line).gimbalPitch},
                                          DJIStartDistancePhotos{trigger}}));
         // Back-step 1 takes the last photo again, 2 the one before it too, 0 none.
@@ -175,7 +184,7 @@ private Q_SLOTS:
         const DJIWaypoint photo = path.waypointAt(bp.lastPhoto);
         const auto b = SimulatedDJISDK::toLocal(photo.latitude, photo.longitude);
         for (int backStep : {0, 1, 2}) {
-            const DJIWaypoint start = resumeStretch(m, bp, backStep).mission.waypoints[0];
+            const DJIWaypoint start = resumeStretch(m, bp, backStep).mission.waypoints[1];
             const auto a = SimulatedDJISDK::toLocal(start.latitude, start.longitude);
             QVERIFY(std::abs(std::hypot(a.east - b.east, a.north - b.north) - std::abs(1 - backStep) * trigger) < 0.01);
         }

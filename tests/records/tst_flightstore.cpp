@@ -313,6 +313,17 @@ private Q_SLOTS:
         unnamed.planHash = "77aa";
         QVERIFY2(store.saveBreakpoint(unnamed), qPrintable(store.errorText()));
         QVERIFY(store.breakpoint("9f2c")->finished);
+
+        // The flights that flew it: the one in the air when noted, oldest first; a deleted one goes.
+        QVERIFY(!store.linkOpenFlight("9f2c")); // none in the air
+        FlightRecord first = makeFlight(1000), second = makeFlight(9000);
+        first.end = second.end = FlightEnd::landed;
+        QVERIFY(store.beginFlight(second) && store.linkOpenFlight("9f2c") && store.finishFlight(second));
+        QVERIFY(store.beginFlight(first) && store.linkOpenFlight("9f2c") && store.finishFlight(first));
+        QCOMPARE(store.missionFlights("9f2c"), (QList<QUuid>{first.log.id, second.log.id}));
+        QVERIFY(store.missionFlights("77aa").isEmpty());
+        QVERIFY(store.deleteFlight(first.log.id));
+        QCOMPARE(store.missionFlights("9f2c"), QList<QUuid>{second.log.id});
     }
 
     void versionBehindItsOwnTablesIsBroughtUp()

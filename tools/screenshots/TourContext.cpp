@@ -1,7 +1,9 @@
 #include "TourContext.h"
 
 #include "DJIDroneManager.h"
+#include "FlightPlanModel.h"
 #include "Keyboard.h"
+#include "NumberFormat.h"
 #include "PlanFormats.h"
 #include "SurveyMission.h"
 #include "SurveyPlan.h"
@@ -150,6 +152,30 @@ int TourContext::simMappingFlight(double widthMetres, double depthMetres, double
     if (!flight.ok() || !simFlyMission(zeltrin::surveyAircraftMission(spec, flight, settings.speed)))
         return 0;
     return m_app->droneManager()->photoCount();
+}
+
+void TourContext::checkCoverageWithHole(QObject *planObject)
+{
+    auto *plan = qobject_cast<FlightPlanModel *>(planObject);
+    if (!plan || !plan->survey())
+        return;
+    namespace survey = zeltrin::survey;
+    const survey::SurveySettings &spec = plan->survey()->spec;
+    const survey::SurveyFlight flight = survey::planSurvey(spec);
+    const std::optional<survey::ImageGeometry> image = survey::imageGeometry(spec);
+    if (!flight.ok() || !image)
+        return;
+    const int run = flight.photos[flight.photos.size() / 2].run;
+    int onRun = 0;
+    QList<survey::CoveragePhoto> photos;
+    for (const survey::SurveyPhoto &p : flight.photos) {
+        const bool lost = p.run == run && onRun >= 3 && onRun < 15;
+        onRun += p.run == run;
+        if (!lost)
+            photos.append({p.centre, image->height, p.heading, -90.0});
+    }
+    plan->coverage()->checkPhotos(photos, std::nullopt,
+                                  zeltrin::format("From %d photos of the last flight", int(photos.size())));
 }
 
 // Takes off, flies `mission`, then home and down, on the scene's clock.

@@ -73,6 +73,9 @@ public:
     // A recorded mapping flight: a survey planned over a field `widthMetres` by `depthMetres`
     // just north of the take-off point, with the 1-inch camera at `altitude`, flown with its
     // camera actions. Returns the photos the aircraft reported (0 when it could not fly).
+    // The planner's survey checked against its own planned photos less twelve in a row from the
+    // middle of a line, as a failing camera leaves them: the coverage card with one hole.
+    Q_INVOKABLE void checkCoverageWithHole(QObject *plan);
     Q_INVOKABLE int simMappingFlight(double widthMetres, double depthMetres, double altitude);
     // A fresh pack at `percent`, and the wind at `speed` m/s blowing from `fromDegrees`.
     Q_INVOKABLE void simBattery(double percent);

@@ -59,9 +59,10 @@ void MissionBreakpointKeeper::progress()
     }
     if (p.waypointCount != count) // another mission took its place
         return stop();
-    // The last waypoint passed, in the stretch's numbering, and where that is on the plan.
-    const int passed = p.state == State::finished ? count - 1 : p.currentWaypoint - 1;
-    if (passed >= 0 && passed < count) {
+    // The last waypoint passed, in the stretch's numbering after its lead-in, and where that is
+    // on the plan.
+    const int passed = (p.state == State::finished ? count - 1 : p.currentWaypoint - 1) - m_stretch.leadIn;
+    if (passed >= 0 && passed < count - m_stretch.leadIn) {
         const PathPoint at = passed == 0 ? m_stretch.start : PathPoint{m_stretch.start.leg + passed, 0};
         if (isBefore(m_bp.reached, at)) {
             m_bp.reached = at;
@@ -104,7 +105,9 @@ void MissionBreakpointKeeper::photo(const DJIPhotoCapture &capture)
 void MissionBreakpointKeeper::write()
 {
     m_bp.updatedMs = QDateTime::currentMSecsSinceEpoch();
-    if (m_store)
+    if (m_store) {
         m_store->saveBreakpoint(m_bp);
+        m_store->linkOpenFlight(m_bp.planHash); // each flight of the mission, for its coverage
+    }
     Q_EMIT breakpointChanged();
 }

@@ -24,6 +24,11 @@ MultiBatteryMission::MultiBatteryMission(DJIDroneManager *drone, FlightStore *st
     refresh();
 }
 
+FlightStore *MultiBatteryMission::store() const
+{
+    return m_store;
+}
+
 void MultiBatteryMission::setBackStep(int photos)
 {
     photos = std::clamp(photos, 0, 10);

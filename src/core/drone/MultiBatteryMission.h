@@ -40,6 +40,7 @@ public:
     QString changeBatteryText() const { return m_text; }
     bool resumable() const { return m_waiting.has_value() && !m_keeper.isFollowing(); }
     int backStep() const { return m_backStep; }
+    FlightStore *store() const;
     void setBackStep(int photos);
     const std::optional<zeltrin::survey::MissionBreakpoint> &waiting() const { return m_waiting; }
     const MissionBreakpointKeeper &keeper() const { return m_keeper; }

@@ -39,4 +39,9 @@ bool addSurveyCameraActions(DJIWaypointMission &mission, const MissionPlan::Surv
 DJIWaypointMission surveyAircraftMission(const survey::SurveySettings &spec, const survey::SurveyFlight &flight,
                                          double speed);
 
+// "Re-fly Gaps": the survey of each gap flown one after the other, nearest first from the end of
+// the one before, as one mission plan. The plan's survey keeps the gaps' settings, its area the
+// outline round them all. Empty waypoints, and `error` set, when no gap could be planned.
+MissionPlan gapMissionPlan(const QList<survey::SurveySettings> &gaps, double speed, QString *error = nullptr);
+
 } // namespace zeltrin

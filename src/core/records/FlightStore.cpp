@@ -1,6 +1,7 @@
 #include "FlightStore.h"
 
 #include "FlightInsights.h"
+#include "FlightStoreSql.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -12,15 +13,12 @@
 #include <cmath>
 
 using namespace zeltrin;
+using namespace flightstore;
 
 namespace {
 
 const char kRecordColumns[] = "id, takeoff_ms, duration, max_altitude, max_speed, distance, location, end_reason,"
                               " battery_start, battery_end, takeoff_lat, takeoff_lon, point_count";
-
-const char kBreakpointColumns[] = "plan_hash, name, part, part_count, leg, fraction, photos, photo_leg,"
-                                  " photo_fraction, photo_lat, photo_lon, trigger_distance, gimbal_pitch, finished,"
-                                  " updated_ms";
 
 SqliteSchema logbookSchema()
 {
@@ -71,6 +69,12 @@ SqliteSchema logbookSchema()
             QStringLiteral("CREATE TABLE IF NOT EXISTS breakpoint_plans (plan_hash TEXT PRIMARY KEY,"
                            " plan TEXT NOT NULL) WITHOUT ROWID"),
         }},
+        {5, {
+            // The flights that flew each mission, for its coverage and the logbook's grouping.
+            QStringLiteral("CREATE TABLE IF NOT EXISTS flight_missions (flight_id TEXT PRIMARY KEY,"
+                           " plan_hash TEXT NOT NULL) WITHOUT ROWID"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS flight_missions_by_plan ON flight_missions (plan_hash)"),
+        }},
     };
     // clang-format on
     s.tables = {
@@ -80,21 +84,9 @@ SqliteSchema logbookSchema()
         {QStringLiteral("photos"), QStringLiteral("flight_id, n, t_ms, lat, lon, height, heading, gimbal_pitch"), 3},
         {QStringLiteral("breakpoints"), QLatin1String(kBreakpointColumns), 4},
         {QStringLiteral("breakpoint_plans"), QStringLiteral("plan_hash, plan"), 4},
+        {QStringLiteral("flight_missions"), QStringLiteral("flight_id, plan_hash"), 5},
     };
     return s;
-}
-
-// SQLite answers only finite doubles back as numbers; a NaN would come back as NULL.
-double finiteOr0(double v) { return std::isfinite(v) ? v : 0.0; }
-
-// Unknown stays unknown: NULL in the file, NaN when read back.
-QVariant orNull(double v)
-{
-    return std::isfinite(v) ? QVariant(v) : QVariant();
-}
-double orNaN(const QVariant &v)
-{
-    return v.isNull() ? std::nan("") : v.toDouble();
 }
 
 FlightRecord recordFrom(const QSqlQuery &q)
@@ -444,124 +436,19 @@ bool FlightStore::deleteFlight(const QUuid &id)
     if (!db.transaction())
         return m_db.fail(QStringLiteral("Could not delete the flight"), db.lastError().text());
     const QString key = id.toString(QUuid::WithoutBraces);
-    QSqlQuery points(db), photos(db), flight(db);
+    QSqlQuery points(db), photos(db), flight(db), link(db);
     points.prepare(QStringLiteral("DELETE FROM track_points WHERE flight_id = ?"));
     points.addBindValue(key);
+    link.prepare(QStringLiteral("DELETE FROM flight_missions WHERE flight_id = ?"));
+    link.addBindValue(key);
     photos.prepare(QStringLiteral("DELETE FROM photos WHERE flight_id = ?"));
     photos.addBindValue(key);
     flight.prepare(QStringLiteral("DELETE FROM flights WHERE id = ?"));
     flight.addBindValue(key);
-    if (!points.exec() || !photos.exec() || !flight.exec() || !db.commit()) {
+    if (!points.exec() || !photos.exec() || !link.exec() || !flight.exec() || !db.commit()) {
         db.rollback();
         return m_db.fail(QStringLiteral("Could not delete the flight"), db.lastError().text());
     }
     Q_EMIT flightsChanged();
     return true;
-}
-
-bool FlightStore::saveBreakpoint(const survey::MissionBreakpoint &bp)
-{
-    if (!isOpen())
-        return false;
-    QSqlQuery q(connection());
-    // One statement: committed whole or not at all.
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO breakpoints (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                  .arg(QLatin1String(kBreakpointColumns)));
-    for (const QVariant &v :
-         {QVariant(QString::fromLatin1(bp.planHash)),
-          QVariant(bp.name.isNull() ? QStringLiteral("") : bp.name), // NULL is refused
-          QVariant(bp.part), QVariant(bp.partCount), QVariant(bp.reached.leg), QVariant(finiteOr0(bp.reached.fraction)),
-          QVariant(bp.photos), QVariant(bp.lastPhoto.leg), QVariant(finiteOr0(bp.lastPhoto.fraction)),
-          orNull(bp.photoLatitude), orNull(bp.photoLongitude), QVariant(finiteOr0(bp.camera.triggerDistance)),
-          orNull(bp.camera.gimbalPitch), QVariant(int(bp.finished)), QVariant(bp.updatedMs)})
-        q.addBindValue(v);
-    if (!q.exec())
-        return m_db.fail(QStringLiteral("Could not keep the mission's progress"), q.lastError().text());
-    return true;
-}
-
-std::optional<survey::MissionBreakpoint> FlightStore::readBreakpoint(const QString &where, const QByteArray &hash) const
-{
-    if (!isOpen())
-        return std::nullopt;
-    QSqlQuery q(connection());
-    q.prepare(QStringLiteral("SELECT %1 FROM breakpoints %2").arg(QLatin1String(kBreakpointColumns), where));
-    if (!hash.isEmpty())
-        q.addBindValue(QString::fromLatin1(hash));
-    if (!q.exec() || !q.next())
-        return std::nullopt;
-    survey::MissionBreakpoint bp;
-    bp.planHash = q.value(0).toString().toLatin1();
-    bp.name = q.value(1).toString();
-    bp.part = q.value(2).toInt();
-    bp.partCount = q.value(3).toInt();
-    bp.reached = {q.value(4).toInt(), q.value(5).toDouble()};
-    bp.photos = q.value(6).toInt();
-    bp.lastPhoto = {q.value(7).toInt(), q.value(8).toDouble()};
-    bp.photoLatitude = orNaN(q.value(9));
-    bp.photoLongitude = orNaN(q.value(10));
-    bp.camera = {q.value(11).toDouble(), orNaN(q.value(12))};
-    bp.finished = q.value(13).toInt() != 0;
-    bp.updatedMs = q.value(14).toLongLong();
-    return bp;
-}
-
-std::optional<survey::MissionBreakpoint> FlightStore::openBreakpoint() const
-{
-    return readBreakpoint(QStringLiteral("WHERE finished = 0 ORDER BY updated_ms DESC LIMIT 1"), {});
-}
-
-std::optional<survey::MissionBreakpoint> FlightStore::breakpoint(const QByteArray &planHash) const
-{
-    if (planHash.isEmpty())
-        return std::nullopt;
-    return readBreakpoint(QStringLiteral("WHERE plan_hash = ?"), planHash);
-}
-
-bool FlightStore::removeBreakpoint(const QByteArray &planHash)
-{
-    if (!isOpen())
-        return false;
-    QSqlDatabase db = connection();
-    if (!db.transaction())
-        return m_db.fail(QStringLiteral("Could not forget the mission's progress"), db.lastError().text());
-    for (const char *table : {"breakpoints", "breakpoint_plans"}) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("DELETE FROM %1 WHERE plan_hash = ?").arg(QLatin1String(table)));
-        q.addBindValue(QString::fromLatin1(planHash));
-        if (!q.exec()) {
-            const QString why = q.lastError().text();
-            db.rollback();
-            return m_db.fail(QStringLiteral("Could not forget the mission's progress"), why);
-        }
-    }
-    if (!db.commit()) {
-        const QString why = db.lastError().text();
-        db.rollback();
-        return m_db.fail(QStringLiteral("Could not forget the mission's progress"), why);
-    }
-    return true;
-}
-
-bool FlightStore::saveMissionPlan(const QByteArray &planHash, const QByteArray &json)
-{
-    if (!isOpen())
-        return false;
-    QSqlQuery q(connection());
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO breakpoint_plans (plan_hash, plan) VALUES (?, ?)"));
-    q.addBindValue(QString::fromLatin1(planHash));
-    q.addBindValue(QString::fromUtf8(json));
-    if (!q.exec())
-        return m_db.fail(QStringLiteral("Could not keep the mission's plan"), q.lastError().text());
-    return true;
-}
-
-QByteArray FlightStore::missionPlan(const QByteArray &planHash) const
-{
-    if (!isOpen())
-        return {};
-    QSqlQuery q(connection());
-    q.prepare(QStringLiteral("SELECT plan FROM breakpoint_plans WHERE plan_hash = ?"));
-    q.addBindValue(QString::fromLatin1(planHash));
-    return q.exec() && q.next() ? q.value(0).toString().toUtf8() : QByteArray();
 }

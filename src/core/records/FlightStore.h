@@ -19,7 +19,7 @@ class FlightStore : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
 
     explicit FlightStore(const QString &path, QObject *parent = nullptr);
     ~FlightStore() override;
@@ -63,6 +63,18 @@ public:
     // The plan a breakpoint's mission began with (missionToJson), to resume it after a restart.
     bool saveMissionPlan(const QByteArray &planHash, const QByteArray &json);
     QByteArray missionPlan(const QByteArray &planHash) const;
+    // The flight being recorded flies the mission `planHash`: true when there is one, now noted.
+    bool linkOpenFlight(const QByteArray &planHash);
+    // The flights noted for the mission, oldest first.
+    QList<QUuid> missionFlights(const QByteArray &planHash) const;
+    // How the logbook groups a mission's flights: its name and how many flights flew it.
+    struct MissionGroup {
+        QByteArray planHash;
+        QString name; // the breakpoint's; empty when none is kept
+        int flights = 0;
+    };
+    // The mission each of `ids` flew, for those noted as flying one.
+    QHash<QUuid, MissionGroup> missionGroups(const QList<QUuid> &ids) const;
 
 Q_SIGNALS:
     // A flight was added, finished or deleted.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace zeltrin::survey {
 
@@ -143,6 +144,26 @@ MissionStretch missionStretch(const DJIWaypointMission &plan, PathPoint start, i
         first.actions.append(DJIStartDistancePhotos{before.triggerDistance});
     if (start.fraction == 0)
         first.actions.append(plan.waypoints[start.leg].actions);
+    // Flown to straight from home, the aircraft would still face the way it came when the first
+    // photo is taken, its footprint askew to the line: it comes in along the line instead.
+    const bool photographs = std::any_of(first.actions.begin(), first.actions.end(), [](const DJICameraAction &a) {
+        return std::holds_alternative<DJIStartDistancePhotos>(a) || std::holds_alternative<DJITakePhoto>(a);
+    });
+    if (photographs && start.leg + 1 < n) {
+        const DJIWaypoint &next = plan.waypoints[start.leg + 1];
+        const double metresPerDegree = 6371008.8 * std::numbers::pi / 180.0;
+        const double dLat = first.latitude - next.latitude, dLon = first.longitude - next.longitude;
+        const double length = std::hypot(dLat, dLon * std::cos(first.latitude * std::numbers::pi / 180.0))
+            * metresPerDegree;
+        if (length > 0.5 && std::isfinite(length)) {
+            DJIWaypoint lead = first; // its height too
+            lead.actions.clear();
+            lead.latitude += dLat * kLeadIn / length;
+            lead.longitude += dLon * kLeadIn / length;
+            out.mission.waypoints.append(lead);
+            out.leadIn = 1;
+        }
+    }
     out.mission.waypoints.append(first);
     for (int i = start.leg + 1; i <= last; ++i)
         out.mission.waypoints.append(plan.waypoints[i]);

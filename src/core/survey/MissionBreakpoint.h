@@ -84,8 +84,12 @@ struct MissionStretch {
     DJIWaypointMission mission;
     PathPoint start;
     int last = 0;
+    // Waypoints before the one at `start`: a lead-in kLeadIn metres back along the way on, when
+    // the camera works from `start`, so the aircraft comes onto it facing the way the photos run.
+    int leadIn = 0;
     QString refusal; // empty when it can be flown
 };
+constexpr double kLeadIn = 20.0; // m: the simulated aircraft turns its nose round in 1.5 s
 
 // The plan from `start` to waypoint `last`, the camera put back as it was at `start` before its
 // first photo (the gimbal's pitch, then the distance trigger), going home at its end (at the plan's

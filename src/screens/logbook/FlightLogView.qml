@@ -161,6 +161,8 @@ Rectangle {
                         required property string speedText
                         required property string distanceText
                         required property string endText
+                        required property string groupTitle
+                        required property bool inGroup
                         // qmllint disable unqualified
                         width: list.width - 32
                         height: Math.max(44, logRow.implicitHeight + 12)
@@ -270,7 +272,8 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 log: ({ location: row.location, dateText: row.dateText, durationText: row.durationText,
                                         altitudeText: row.altitudeText, speedText: row.speedText,
-                                        distanceText: row.distanceText, endText: row.endText })
+                                        distanceText: row.distanceText, endText: row.endText,
+                                        groupTitle: row.groupTitle, inGroup: row.inGroup })
                             }
                         }
                     }

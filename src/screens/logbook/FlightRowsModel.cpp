@@ -1,11 +1,14 @@
 #include "FlightRowsModel.h"
 
+#include "NumberFormat.h"
+
 using namespace zeltrin;
 
 void FlightRowsModel::setFlights(const QList<FlightRecord> &flights)
 {
     beginResetModel();
     m_store = nullptr;
+    m_groups.clear();
     m_flights = flights;
     m_total = flights.size();
     m_locale = QLocale::system();
@@ -19,6 +22,8 @@ void FlightRowsModel::setStore(FlightStore *store)
     m_store = store;
     m_total = store ? store->flightCount() : 0;
     m_flights = store ? store->flights(0, keep) : QList<FlightRecord>{};
+    m_groups.clear();
+    addGroups(m_flights);
     m_locale = QLocale::system();
     endResetModel();
 }
@@ -37,9 +42,21 @@ void FlightRowsModel::fetchMore(const QModelIndex &parent)
         m_total = m_flights.size(); // the store shrank meanwhile
         return;
     }
+    addGroups(more);
     beginInsertRows({}, int(m_flights.size()), int(m_flights.size() + more.size() - 1));
     m_flights += more;
     endInsertRows();
+}
+
+void FlightRowsModel::addGroups(const QList<FlightRecord> &flights)
+{
+    if (!m_store || flights.isEmpty())
+        return;
+    QList<QUuid> ids;
+    ids.reserve(flights.size());
+    for (const FlightRecord &f : flights)
+        ids.append(f.log.id);
+    m_groups.insert(m_store->missionGroups(ids));
 }
 
 int FlightRowsModel::rowCount(const QModelIndex &parent) const
@@ -61,6 +78,20 @@ QVariant FlightRowsModel::data(const QModelIndex &index, int role) const
     case SpeedTextRole: return logSpeedText(f.log.maxSpeed);
     case DistanceTextRole: return logDistanceText(f.log.distance);
     case EndTextRole: return f.end == FlightEnd::landed ? QString() : flightEndText(f.end);
+    case GroupTitleRole:
+    case InGroupRole: {
+        // A mission flown in one flight is no group.
+        const auto group = m_groups.constFind(f.log.id);
+        const bool grouped = group != m_groups.cend() && group->flights > 1;
+        if (role == InGroupRole)
+            return grouped;
+        const bool first = index.row() == 0
+            || m_groups.value(m_flights[index.row() - 1].log.id).planHash != (grouped ? group->planHash : QByteArray());
+        if (!grouped || !first)
+            return QString();
+        return zeltrin::format("%@ — %d batteries", group->name.isEmpty() ? QStringLiteral("Survey") : group->name,
+                               group->flights);
+    }
     }
     return {};
 }
@@ -76,5 +107,7 @@ QHash<int, QByteArray> FlightRowsModel::roleNames() const
         {SpeedTextRole, "speedText"},
         {DistanceTextRole, "distanceText"},
         {EndTextRole, "endText"},
+        {GroupTitleRole, "groupTitle"},
+        {InGroupRole, "inGroup"},
     };
 }

@@ -25,6 +25,9 @@ public:
         SpeedTextRole,
         DistanceTextRole,
         EndTextRole,
+        // On the newest row of a mission's flights: "Survey — 3 batteries"; empty elsewhere.
+        GroupTitleRole,
+        InGroupRole, // one of a mission's flights, shown below its title
     };
     static constexpr qsizetype kPage = 100;
 
@@ -46,7 +49,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
+    void addGroups(const QList<zeltrin::FlightRecord> &flights);
     QList<zeltrin::FlightRecord> m_flights;
+    QHash<QUuid, FlightStore::MissionGroup> m_groups; // of the loaded rows flown as a mission's part
     FlightStore *m_store = nullptr;
     qsizetype m_total = 0;
     QLocale m_locale = QLocale::system();

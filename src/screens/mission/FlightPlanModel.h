@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "CinematicShot.h"
+#include "CoverageCheckModel.h"
 #include "DJIDroneManager.h"
 #include "ElevationData.h"
 #include "ElevationSource.h"
@@ -81,6 +82,7 @@ class FlightPlanModel : public QObject
     Q_PROPERTY(MissionTerrain *terrain READ terrain CONSTANT)
     // With Multi-Battery on: where each battery's part ends.
     Q_PROPERTY(MissionBatteries *batteries READ batteries CONSTANT)
+    Q_PROPERTY(CoverageCheckModel *coverage READ coverage CONSTANT)
     // The mission flown a battery at a time; with one waiting, "Resume Mission" carries it on.
     Q_PROPERTY(MultiBatteryMission *multiBattery READ multiBattery WRITE setMultiBattery NOTIFY multiBatteryChanged)
     Q_PROPERTY(bool resumable READ resumable NOTIFY multiBatteryChanged)
@@ -213,6 +215,7 @@ public:
     const ElevationSource *ground() const { return m_ground; }
     MissionTerrain *terrain() { return &m_terrainPlan; }
     MissionBatteries *batteries() { return &m_batteries; }
+    CoverageCheckModel *coverage() { return m_coverage; }
     void setGround(const ElevationSource *ground);
     // Where the aircraft takes off: its home point once it has one; none before.
     std::optional<zeltrin::Coordinate> takeOffPoint() const;
@@ -271,6 +274,7 @@ private:
     std::optional<double> takeOffGround(const zeltrin::MissionPlan &plan) const;
     MissionTerrain m_terrainPlan;
     MissionBatteries m_batteries;
+    CoverageCheckModel *m_coverage = new CoverageCheckModel(this);
     // What the battery parts are worked out from: none with Multi-Battery off, or when the
     // aircraft has not given its figures.
     std::optional<MissionBatteries::Request> batteryRequest() const;

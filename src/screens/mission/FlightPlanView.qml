@@ -61,6 +61,8 @@ Item {
         let bottom = (panel.beside ? height : panel.y) - 24
         if (map.attribution !== "")
             bottom = Math.min(bottom, attribution.y - 20)
+        if (coverageCard.visible)
+            bottom = Math.min(bottom, coverageCard.y - 24)
         const left = panel.beside ? panel.x + panel.width + 24 : 24
         return Qt.rect(left, top, Math.max(40, right - left), Math.max(40, bottom - top))
     }
@@ -87,15 +89,8 @@ Item {
         elevation: App.elevation
         multiBattery: App.multiBattery
     }
-    PlanLibraryModel {
-        id: library
-        folder: App.planLibraryFolder
-        plan: plan
-    }
-    SurveyEditModel {
-        id: survey
-        plan: plan
-    }
+    PlanLibraryModel { id: library; folder: App.planLibraryFolder; plan: plan }
+    SurveyEditModel { id: survey; plan: plan }
     AreaSelectModel {
         id: areaSelect
         storeMeanTileBytes: App.offlineMaps ? App.offlineMaps.meanTileBytes : 0
@@ -103,10 +98,7 @@ Item {
         withElevation: App.offlineMaps ? App.offlineMaps.fetchesElevation : false
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.themeBackground
-    }
+    Rectangle { anchors.fill: parent; color: Theme.themeBackground }
 
     // The map runs under the navigation bar. Beside the card (a phone on its side) it takes only
     // what the card leaves, so what it centres on is not hidden under the card.
@@ -140,7 +132,7 @@ Item {
             else if (!screen.choosingArea)
                 plan.mapLongPressed(latitude, longitude)
         }
-        footprints: survey.footprints
+        footprints: plan.coverage.shown ? null : survey.footprints // the check's cells instead
         offlineTiles: App.offlineMaps
         onMarkerTapped: (index) => plan.selectWaypoint(index)
         // A waypoint's marker drags where the finger takes it; a survey's waypoints move with
@@ -174,6 +166,7 @@ Item {
         terrain: plan.terrain
     }
     BatteryMarks { objectName: "batteryMarks"; anchors.fill: map; map: map; batteries: plan.batteries }
+    CoverageMarks { objectName: "coverageMarks"; anchors.fill: map; map: map; coverage: plan.coverage }
 
     // Markers are drawn in one batch; these stand-ins give assistive technology one element per
     // marker on screen ("WP1", "WP2", ...), only while it is active.
@@ -259,20 +252,13 @@ Item {
         onImportRequested: screen.importPlanFile()
         onExportRequested: screen.exportPlanFile()
         onDownloadAreaRequested: screen.beginAreaDownload()
+        onCoverageRequested: plan.coverage.check()
     }
 
     // The two StandardKey lines silence qmllint's unqualified check there: Qt 6.4's qmllint finds
     // no enum in StandardKey, which Qt Quick registers as a value type under an upper-case name.
-    Shortcut {
-        sequences: [StandardKey.Open] // qmllint disable unqualified
-        enabled: screen.visible
-        onActivated: screen.openLibrary()
-    }
-    Shortcut {
-        sequences: [StandardKey.Save] // qmllint disable unqualified
-        enabled: screen.visible
-        onActivated: screen.saveToLibrary()
-    }
+    Shortcut { sequences: [StandardKey.Open]; enabled: screen.visible; onActivated: screen.openLibrary() } // qmllint disable unqualified
+    Shortcut { sequences: [StandardKey.Save]; enabled: screen.visible; onActivated: screen.saveToLibrary() } // qmllint disable unqualified
 
     // Files from and to other apps go through the platform's own dialog, from the pilot's
     // documents.
@@ -481,6 +467,20 @@ Item {
         width: fileBanner.width
         y: fileBanner.visible ? fileBanner.y + fileBanner.height + 8 : fileBanner.y
         onDismissRequested: screen.offlineNoticeDismissed = true
+    }
+
+    // Over the map's foot, the panel folded: the area checked shows above it.
+    CoverageCard {
+        id: coverageCard
+        objectName: "coverageCard"
+        coverage: plan.coverage
+        x: fileBanner.x
+        width: fileBanner.width
+        y: (panel.beside ? screen.height : panel.y) - 8 - height
+        onFrameRequested: {
+            panel.collapsed = panel.collapsible
+            screen.showBounds(plan.coverage.south, plan.coverage.west, plan.coverage.north, plan.coverage.east)
+        }
     }
 
     // Above the panel: a message may cover its top until tapped away.

@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 import Zeltrin
 
 // The plan's file actions, dropped down below the navigation bar's "Plan" item: the plans kept in
-// the app (open, save), files from and to elsewhere (import, export) and the offline map area.
+// the app (open, save), files from and to elsewhere (import, export), the offline map area and
+// the coverage check of a survey flown.
 // Each row closes the menu before it asks for its action, so a sheet or dialog opened from it is
 // never under the menu.
 T.Popup {
@@ -14,6 +15,7 @@ T.Popup {
     signal importRequested()
     signal exportRequested()
     signal downloadAreaRequested()
+    signal coverageRequested()
 
     width: 240
     // The template sizes nothing itself: without this the card behind the rows has no height.
@@ -88,6 +90,12 @@ T.Popup {
             objectName: "planDownloadArea"
             text: "Download Map Area\u2026"
             onClicked: { menu.close(); menu.downloadAreaRequested() }
+        }
+        Divider {}
+        MenuRow {
+            objectName: "planCheckCoverage"
+            text: "Check Coverage"
+            onClicked: { menu.close(); menu.coverageRequested() }
         }
     }
 }

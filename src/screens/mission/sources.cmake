@@ -13,12 +13,15 @@ list(APPEND ZELTRIN_SOURCES
     screens/mission/MissionTerrain.h screens/mission/MissionTerrain.cpp
     screens/mission/MissionBatteries.h screens/mission/MissionBatteries.cpp
     screens/mission/BatteryMarks.h screens/mission/BatteryMarks.cpp
+    screens/mission/CoverageCheckModel.h screens/mission/CoverageCheckModel.cpp
+    screens/mission/CoverageMarks.h screens/mission/CoverageMarks.cpp
     screens/mission/PaintedMapMarks.h screens/mission/PaintedMapMarks.cpp
     screens/mission/UnknownGroundLegs.h screens/mission/UnknownGroundLegs.cpp
 )
 list(APPEND ZELTRIN_QML
     screens/mission/FlightPlanView.qml
     screens/mission/ClearanceProfileCard.qml
+    screens/mission/CoverageCard.qml
     screens/mission/MapToolButton.qml
     screens/mission/MissionControlPanel.qml
     screens/mission/MissionProgressRow.qml

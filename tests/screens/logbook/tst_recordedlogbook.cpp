@@ -259,8 +259,16 @@ private Q_SLOTS:
                 r.log.maxAltitude = i % 2 ? 100 : 50;
                 r.log.maxSpeed = 10;
                 QVERIFY(store.beginFlight(r));
+                // F151 to F149, a mission's three parts, across the first page's end.
+                if (i >= 149 && i <= 151)
+                    QVERIFY(store.linkOpenFlight("aa"));
+                r.end = FlightEnd::landed;
                 QVERIFY(store.finishFlight(r));
             }
+            zeltrin::survey::MissionBreakpoint bp;
+            bp.planHash = "aa";
+            bp.name = QStringLiteral("Survey North Field");
+            QVERIFY(store.saveBreakpoint(bp));
         }
         FlightStore store(path);
         FlightLogModel book;
@@ -275,6 +283,13 @@ private Q_SLOTS:
         QCOMPARE(rows->rowCount(), 250);
         QVERIFY(!rows->canFetchMore({}));
         QCOMPARE(rows->data(rows->index(249), FlightRowsModel::LocationRole).toString(), QStringLiteral("F0"));
+        // The mission's newest flight carries its title; its others are set in below it.
+        for (int row : {97, 98, 99, 100, 101}) {
+            const bool in = row >= 98 && row <= 100;
+            QCOMPARE(rows->data(rows->index(row), FlightRowsModel::InGroupRole).toBool(), in);
+            QCOMPARE(rows->data(rows->index(row), FlightRowsModel::GroupTitleRole).toString(),
+                     row == 98 ? QStringLiteral("Survey North Field — 3 batteries") : QString());
+        }
         // The figures cover every flight, loaded or not.
         FlightAnalyticsModel sheet;
         sheet.setBook(&book);

@@ -73,9 +73,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("touch");
+        // A finger at every size; the mouse, which lands on the same items, at the two ends.
         for (const QSize &s : kSizes)
             for (bool touch : {true, false})
-                QTest::addRow("%dx%d %s", s.width(), s.height(), touch ? "touch" : "mouse") << s << touch;
+                if (touch || s == kSizes.front() || s == kSizes.back())
+                    QTest::addRow("%dx%d %s", s.width(), s.height(), touch ? "touch" : "mouse") << s << touch;
     }
     void coversKeepTheirTouches()
     {

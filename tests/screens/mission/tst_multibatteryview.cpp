@@ -1,9 +1,11 @@
 // A survey of three or four batteries flown as a pilot would, by touch: uploaded with Multi-Battery on,
 // the first part flown home and down by the simulated aircraft; the dashboard asks for the
 // battery, a tap on it opens the plan, and one on "Resume Mission" carries the mission on, also
-// after the app was started anew. A plan changed since is not resumed.
+// after the app was started anew. A plan changed since is not resumed. The coverage check, from
+// the plan's menu, reads the photos flown; "Re-fly Gaps" puts a mission over its holes.
 #include "AppState.h"
 #include "FlightPlanModel.h"
+#include "FlightStore.h"
 #include "ScreenHarness.h"
 #include "SimulatedDJISDK.h"
 #include "SurveyEditModel.h"
@@ -98,6 +100,37 @@ private Q_SLOTS:
         f.fly(5);
         QCOMPARE(f.drone()->missionState(), QStringLiteral("executing"));
         QCOMPARE(f.app()->multiBattery()->keeper().breakpoint().part, 2);
+    }
+
+    // The first part flown: the check from the plan's menu reads its photos from the logbook,
+    // finds the parts still to fly a hole, and "Re-fly Gaps" puts a mission over it in the planner.
+    void coverageIsCheckedByTouch()
+    {
+        Field f;
+        FlightPlanModel *plan = f.plan();
+        QVERIFY(plan);
+        QTRY_VERIFY(plan->batteries()->partCount() >= 3);
+        f.tap(f.findShown(QStringLiteral("uploadButton")));
+        QTRY_VERIFY(f.app()->multiBattery()->keeper().isFollowing());
+        f.flyUntilDown();
+        const int photos = int(f.app()->flightStore()->photos(f.app()->flightStore()->flights(0, 1)[0].log.id).size());
+        QVERIFY(photos > 100);
+        f.tap(f.findShown(QStringLiteral("planMenuButton")));
+        QTRY_VERIFY(f.findShown(QStringLiteral("planCheckCoverage")));
+        f.tap(f.findShown(QStringLiteral("planCheckCoverage")));
+        QTRY_VERIFY(f.findShown(QStringLiteral("coverageCard")));
+        CoverageCheckModel *coverage = plan->coverage();
+        QVERIFY2(coverage->checked(), qPrintable(coverage->errorText()));
+        QVERIFY2(
+            coverage->sourceText().startsWith(QStringLiteral("From %1 photos of 1 flight of this mission").arg(photos)),
+            qPrintable(coverage->sourceText()));
+        const double share = coverage->result()->coveredShare;
+        QVERIFY2(share > 0.15 && share < 0.5, qPrintable(coverage->shareText()));
+        QVERIFY(coverage->holeCount() >= 1);
+        const int before = plan->waypointCount();
+        f.tap(f.findShown(QStringLiteral("reflyGapsButton")));
+        QTRY_VERIFY(!f.findShown(QStringLiteral("coverageCard")));
+        QVERIFY(plan->hasSurvey() && plan->waypointCount() > 0 && plan->waypointCount() != before);
     }
 
     void changedPlanIsNotResumed()
