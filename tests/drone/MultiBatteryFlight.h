@@ -4,6 +4,7 @@
 // time with its breakpoint kept in a flight store, and the checks its photos must pass. Shared by
 // tst_multibattery and the child process it kills.
 #include "BatteryParts.h"
+#include "CoverageCheck.h"
 #include "FlightStore.h"
 #include "MissionBreakpointKeeper.h"
 #include "SimFlight.h"
@@ -23,7 +24,7 @@ inline Coordinate home()
 }
 
 // 900 × 700 m at 100 m above the take-off point: 16 lines of some 900 m, 2.3 packs of work.
-inline DJIWaypointMission plan()
+inline SurveySettings spec()
 {
     const LocalPlane plane(home());
     SurveySettings spec;
@@ -32,7 +33,11 @@ inline DJIWaypointMission plan()
     spec.camera = *builtInCameraProfile(QStringLiteral("1-inch 20 MP"));
     spec.height = 100;
     spec.gridAngle = 90;
-    DJIWaypointMission m = surveyAircraftMission(spec, planSurvey(spec), 8);
+    return spec;
+}
+inline DJIWaypointMission plan()
+{
+    DJIWaypointMission m = surveyAircraftMission(spec(), planSurvey(spec()), 8);
     m.multiBattery = true;
     return m;
 }
@@ -174,6 +179,17 @@ inline Coverage coverage(const DJIWaypointMission &m, const std::vector<FlightMo
         }
     }
     return out;
+}
+
+// The coverage check of every photo on the card, as the aircraft would report them.
+inline CoverageResult cardCoverage(const FlightModel &model)
+{
+    CoverageInput in{spec(), {}};
+    for (const FlightCamera::Photo &p : model.camera().card()) {
+        const DJIWaypoint at = SimulatedDJISDK::toLatLon({p.pose.east, p.pose.north});
+        in.photos.append({{at.latitude, at.longitude}, p.pose.height, p.pose.heading, p.gimbalPitch});
+    }
+    return checkCoverage(in);
 }
 
 inline std::vector<FlightModel::Point> cardPositions(const FlightModel &model, size_t from = 0)

@@ -95,6 +95,13 @@ private Q_SLOTS:
         const Coverage c = coverage(p.mission, cardPositions(p.f.model()));
         QVERIFY2(c.faults.isEmpty(), qPrintable(report(c)));
         QVERIFY2(c.duplicates <= int(turnedHome), qPrintable(QString::number(c.duplicates)));
+        // Over the whole area, at the planned overlap.
+        const CoverageResult r = cardCoverage(p.f.model());
+        QVERIFY2(r.holes.isEmpty(),
+                 qPrintable(QStringLiteral("%1 holes, %2 m² the first, %3 covered")
+                                .arg(r.holes.size())
+                                .arg(r.holes.isEmpty() ? 0.0 : r.holes[0].area)
+                                .arg(r.coveredShare)));
         QCOMPARE(p.automaticReturns, int(turnedHome));
         QVERIFY2(p.lowestLanding >= DJISmartReturnSettings{}.reservePercentage,
                  qPrintable(QString::number(p.lowestLanding)));

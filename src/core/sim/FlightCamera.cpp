@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr double kOnWaypoint = 0.5; // m: FlightModel's reach of a waypoint
+
 FlightCamera::Pose between(const FlightCamera::Pose &a, const FlightCamera::Pose &b, double t)
 {
     FlightCamera::Pose p;
@@ -49,10 +51,11 @@ void FlightCamera::arrive(const std::vector<Action> &actions, const Pose &at, do
 {
     gap = std::isfinite(gap) ? std::max(0.0, gap) : 0.0;
     // As far as the mission goes the aircraft is on the waypoint: a photo due there is taken now,
-    // so a run planned to end on a photo ends on one.
+    // so a run planned to end on a photo ends on one. Due within the reach that counts as being
+    // there: counted from off the line's axis (a crosswind), the metres flown can fall that short.
     if (distanceOn()) {
         m_since += gap;
-        if (m_since >= m_trigger - kTolerance) {
+        if (m_since >= m_trigger - kOnWaypoint) {
             takePhoto(at);
             m_since = 0;
         }

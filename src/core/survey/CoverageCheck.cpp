@@ -256,7 +256,7 @@ CoverageResult checkCoverage(const CoverageInput &in)
         const double p = due[i];
         const double need = std::max(1.0, p - std::ceil(p * lost));
         under[i] = inside[i] > 0 && seen[i] < need;
-        work[i] = (under[i] || inside[i] == 0) ? 1.0f : 0.0f; // outside never wears a hole away
+        work[i] = under[i] ? 1.0f : 0.0f; // a strip along the area's edge is no hole either
     }
     // Opening by a disc: keep what lies in a disc of `radius` cells all short, and that disc.
     writeBand(ds.get(), 4, work, cols, rows);
@@ -272,13 +272,14 @@ CoverageResult checkCoverage(const CoverageInput &in)
     r.map.rows = rows;
     r.map.cellSize = cell;
     r.map.cells.resize(n);
-    size_t areaCells = 0, holeCells = 0;
+    size_t areaCells = 0, holeCells = 0, shortCells = 0;
     for (size_t i = 0; i < n; ++i) {
         CoverageCell c = CoverageCell::Outside;
         if (inside[i] > 0) {
             ++areaCells;
             const bool hole = under[i] && work[i] <= float(radius);
             holeCells += hole;
+            shortCells += under[i];
             c = hole ? CoverageCell::Hole : under[i] ? CoverageCell::Thin : CoverageCell::Covered;
         }
         r.map.cells[i] = c;
@@ -287,7 +288,7 @@ CoverageResult checkCoverage(const CoverageInput &in)
     const double e = west + cols * cell, s = north - rows * cell;
     r.map.corners = {plane.toGeo({west, north}), plane.toGeo({e, north}), plane.toGeo({e, s}), plane.toGeo({west, s})};
     r.area = double(areaCells) * cell * cell;
-    r.coveredShare = areaCells ? 1.0 - double(holeCells) / double(areaCells) : 0.0;
+    r.coveredShare = areaCells ? 1.0 - double(shortCells) / double(areaCells) : 0.0;
     if (holeCells == 0)
         return r;
 

@@ -61,7 +61,7 @@ struct CoverageHole {
 struct CoverageResult {
     QString error; // why nothing was checked; empty when checked
     double area = 0.0;
-    double coveredShare = 0.0; // of the area, 0 to 1
+    double coveredShare = 0.0; // of the area at the planned overlap, 0 to 1 (thin strips fall short)
     QList<CoverageHole> holes; // largest first
     int photosUsed = 0;        // pointing down, with a position and heading
     int photosNotDown = 0;     // the camera not within 15° of straight down: left out
